@@ -1,0 +1,3 @@
+#pragma once
+#define IDD_BARE_DIALOG 100
+#define IDC_BARE_TEXT 1000
